@@ -44,6 +44,17 @@ TEST(ServerSettings, RefusesWhatItDoesNotUnderstandNamingFileAndLine) {
     EXPECT_NE(refusalOf("Server = x\n").find("chiave sconosciuta"), std::string::npos);
 }
 
+TEST(ServerSettings, ABadLineIsNamedByItsNumberNeverShownAndABomIsRead) {
+    const std::string bad = "# negozio\nserver: postgresql://cassiere:S3gretissima@db1/n?x=1\n";
+    const std::string message = refusalOf(bad);
+    EXPECT_NE(message.find("riga 2: riga non valida"), std::string::npos) << message;
+    EXPECT_EQ(message.find("S3gretissima"), std::string::npos) << message;
+    EXPECT_EQ(message.find("cassiere"), std::string::npos) << message;
+    // Notepad saves with a byte order mark before the first line.
+    EXPECT_EQ(serverFromSettings("\xEF\xBB\xBFserver = dbname=n1\r\n", "f"), "dbname=n1");
+    EXPECT_EQ(serverFromSettings("\xEF\xBB\xBF# commento\nserver = dbname=n1\n", "f"), "dbname=n1");
+}
+
 TEST(ServerChoice, OptionBeatsVariableBeatsFileAndNoneMeansFiles) {
     test::TempDir root;
     EXPECT_EQ(chooseServer(std::nullopt, std::nullopt, root.path), "");
@@ -90,6 +101,9 @@ TEST(ServerPlace, NamesDatabaseAndHostNeverTheUserOrPassword) {
     EXPECT_EQ(serverPlace("dbname=n"), "n");
     EXPECT_EQ(serverPlace("host=h"), "server@h");
     EXPECT_EQ(serverPlace("postgresql://segreto@h"), "server@h");
+    // A whole URI given as the database name.
+    EXPECT_EQ(serverPlace("dbname=postgresql://mario:segreta@srv1/negozio"),
+              "postgresql://mario:***@srv1/negozio");
 }
 
 }  // namespace

@@ -91,6 +91,70 @@ TEST(Cli, ServerChoiceMistakesAreUsageErrorsBeforeAnythingIsWritten) {
     EXPECT_FALSE(fs::exists(dir.path / "root" / "C")) << "nothing written";
 }
 
+TEST(Cli, AConnectionFailurePrintsNoPasswordWhereverTheAddressCameFrom) {
+    test::TempDir dir;
+    // Port 1 of this machine refuses at once; the other forms do not even parse.
+    const std::string uri = "postgresql://cassiere:S3gretissima@127.0.0.1:1/negozio";
+    const std::vector<std::string> addresses{
+        uri, "host=127.0.0.1 port=1 user=cassiere password=S3gretissima",
+        "host=127.0.0.1 port=1 password='S3gr etissima'", "host=127.0.0.1 password=S3gr etissima",
+        "postgresql://cassiere:S3gretissima%zz@127.0.0.1:1/negozio"};
+    for (const auto& address : addresses) {
+        Outcome r = run(dir, withRoot(dir, {"--server", address, "review"}));
+        EXPECT_EQ(r.code, 1) << address;
+        EXPECT_TRUE(contains(r.err, "Impossibile collegarsi al server PostgreSQL")) << r.err;
+        for (const char* piece : {"S3gr", "etissima"})
+            EXPECT_FALSE(contains(r.err + r.out, piece)) << address << "\n" << r.err;
+    }
+    // From the settings file, written with a byte order mark, as from the variable.
+    test::writeBytes(dir.path / "root" / "controllo-listino.conf", "\xEF\xBB\xBFserver = " + uri);
+    Outcome fromFile = run(dir, withRoot(dir, {"review"}));
+    EXPECT_EQ(fromFile.code, 1);
+    EXPECT_TRUE(contains(fromFile.err, "postgresql://cassiere:***@127.0.0.1:1/negozio"))
+        << fromFile.err;
+    EXPECT_FALSE(contains(fromFile.err, "S3gretissima")) << fromFile.err;
+    // A mistyped option quoting the address is echoed without the password.
+    Outcome typo = run(dir, withRoot(dir, {"--sever=" + uri, "review"}));
+    EXPECT_EQ(typo.code, 2);
+    EXPECT_TRUE(contains(typo.err, "opzione sconosciuta")) << typo.err;
+    EXPECT_FALSE(contains(typo.err, "S3gretissima")) << typo.err;
+}
+
+TEST(Cli, GlobalOptionsAreReadAfterTheCommandToo) {
+    test::TempDir dir;
+    const std::string root = (dir.path / "root").string();
+    Outcome made = run(dir, {"init", "--root", root});
+    ASSERT_EQ(made.code, 0) << made.err;
+    EXPECT_TRUE(fs::exists(dir.path / "root" / "C" / "tramel" / "DATI.MDB"));
+    // Before and after the command, "=" or not, mixed with the command's own options.
+    Outcome checks = run(dir, {"history", "--checks", "--root=" + root, "--today", "2026-12-08"});
+    EXPECT_EQ(checks.code, 0) << checks.err;
+    EXPECT_TRUE(contains(checks.out, "Nessun controllo registrato.")) << checks.out;
+    // --yes after the command answers the question: the refusal is the missing update.
+    Outcome undo = run(dir, {"undo", "--yes", "--root", root});
+    EXPECT_EQ(undo.code, 1);
+    EXPECT_TRUE(contains(undo.err, "Nessun aggiornamento da annullare")) << undo.err;
+    Outcome undoShort = run(dir, {"--root", root, "undo", "-y", "--run", "3"});
+    EXPECT_EQ(undoShort.code, 1) << undoShort.err;  // not a usage error
+    EXPECT_TRUE(contains(undoShort.err, "Nessun aggiornamento da annullare")) << undoShort.err;
+    // A global option's mistakes after the command are the command's usage errors.
+    for (auto bad : std::vector<std::vector<std::string>>{{"undo", "--root"},
+                                                          {"undo", "--drive", "12"},
+                                                          {"undo", "--today", "2026-13-01"},
+                                                          {"undo", "--yes=no"}}) {
+        Outcome r = run(dir, bad);
+        EXPECT_EQ(r.code, 2) << bad.back();
+        EXPECT_TRUE(contains(r.err, "Uso: controllo-listino undo")) << r.err;
+    }
+    // An option of the command with a global's name stays the command's: "Elimina Dati --yes"
+    // answers its own question, and the value of an option is never taken for a global one.
+    Outcome help = run(dir, {"--help"});
+    EXPECT_TRUE(contains(help.out, "anche dopo il comando")) << help.out;
+    Outcome value = run(dir, {"--root", root, "labels", "--articles", "--yes"});
+    EXPECT_EQ(value.code, 2);
+    EXPECT_TRUE(contains(value.err, "--yes")) << value.err;
+}
+
 TEST(Cli, ServerCommandUsage) {
     test::TempDir dir;
     EXPECT_TRUE(contains(run(dir, {"--help"}).out, "server init | import [ROOT] | export [ROOT]"));
